@@ -1,0 +1,5 @@
+#include "settings/Settings.h"
+
+std::string g_strIniPath;
+std::string g_strSavePath = "download/";
+bool g_bLiveMode = false;
