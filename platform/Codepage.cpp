@@ -2,6 +2,8 @@
 
 #include "platform/Cp1251Table.h"
 
+#include <cstring>
+
 #include <iconv.h>
 #include <locale.h>
 
@@ -9,37 +11,20 @@ namespace
 {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
 void AppendUtf8(char32_t cp, std::string& strOut)
 {
     if (cp < 0x80)
     {
         strOut += static_cast<char>(cp);
-    }
-    else if (cp < 0x800)
-    {
-        strOut += static_cast<char>(0xC0 | (cp >> 6));
-        strOut += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        strOut += static_cast<char>(0xE0 | (cp >> 12));
-        strOut += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        strOut += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-void AppendUtf8Any(char32_t cp, std::string& strOut)
-{
-    if (cp < 0x10000)
-    {
-        AppendUtf8(cp, strOut);
         return;
     }
-    strOut += static_cast<char>(0xF0 | (cp >> 18));
-    strOut += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    strOut += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    strOut += static_cast<char>(0x80 | (cp & 0x3F));
+    const int nTrail = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+    constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+    strOut += static_cast<char>(kLead[nTrail] | (cp >> (6 * nTrail)));
+    for (int k = nTrail - 1; k >= 0; --k)
+        strOut += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
 }
 
 } // namespace
@@ -63,15 +48,12 @@ struct CUtf8ToCp1251::CTransliterator
     CTransliterator(const CTransliterator&) = delete;
     CTransliterator& operator=(const CTransliterator&) = delete;
 
-    void Append(char32_t cp, std::string& strOut)
+    std::string Transliterate(char32_t cp)
     {
         if (m_hIconv == reinterpret_cast<iconv_t>(-1))
-        {
-            strOut += '?';
-            return;
-        }
+            return "?";
         std::string strIn;
-        AppendUtf8Any(cp, strIn);
+        AppendUtf8(cp, strIn);
         char szOut[16];
         char* pIn = strIn.data();
         std::size_t nIn = strIn.size();
@@ -83,9 +65,8 @@ struct CUtf8ToCp1251::CTransliterator
             uselocale(hPrevious);
         iconv(m_hIconv, nullptr, nullptr, nullptr, nullptr);
         if (nResult == static_cast<std::size_t>(-1) || pOut == szOut)
-            strOut += '?';
-        else
-            strOut.append(szOut, pOut);
+            return "?";
+        return std::string(szOut, pOut);
     }
 
     iconv_t m_hIconv;
@@ -95,29 +76,64 @@ struct CUtf8ToCp1251::CTransliterator
 CUtf8ToCp1251::CUtf8ToCp1251() = default;
 CUtf8ToCp1251::~CUtf8ToCp1251() = default;
 
-void CUtf8ToCp1251::EmitCodePoint(char32_t cp, std::string& strOut)
+// Writes into room made ahead in the caller's string; each input byte gives at most one output byte except
+// for a look-alike of several letters, for which it makes more room.
+class CUtf8ToCp1251::COutput
 {
-    if (cp < 0x80)
+public:
+    COutput(std::string& strOut, std::size_t nExpected) : m_strOut(strOut), m_nUsed(strOut.size())
     {
-        strOut += static_cast<char>(cp);
-        return;
+        m_strOut.resize(m_nUsed + nExpected);
     }
+    ~COutput() { m_strOut.resize(m_nUsed); }
+    COutput(const COutput&) = delete;
+    COutput& operator=(const COutput&) = delete;
+
+    void Put(char c)
+    {
+        if (m_nUsed == m_strOut.size())
+            m_strOut.resize(m_nUsed * 2 + 16);
+        m_strOut[m_nUsed++] = c;
+    }
+    void Put(std::string_view str)
+    {
+        if (m_strOut.size() - m_nUsed < str.size())
+            m_strOut.resize(m_nUsed * 2 + str.size());
+        std::memcpy(m_strOut.data() + m_nUsed, str.data(), str.size());
+        m_nUsed += str.size();
+    }
+
+private:
+    std::string& m_strOut;
+    std::size_t m_nUsed;
+};
+
+void CUtf8ToCp1251::EmitCodePoint(char32_t cp, COutput& out)
+{
     if (cp == kReplacement)
     {
-        strOut += '?';
+        out.Put('?');
         return;
     }
     if (const int nByte = EncodeCp1251(cp); nByte >= 0)
     {
-        strOut += static_cast<char>(nByte);
+        out.Put(static_cast<char>(nByte));
         return;
     }
     if (!m_pTranslit)
         m_pTranslit = std::make_unique<CTransliterator>();
-    m_pTranslit->Append(cp, strOut);
+    out.Put(m_pTranslit->Transliterate(cp));
 }
 
-void CUtf8ToCp1251::BeginSequence(unsigned char byte, std::string& strOut)
+void CUtf8ToCp1251::ResetSequence()
+{
+    m_nCodePoint = 0;
+    m_nNeeded = m_nSeen = 0;
+    m_nLower = 0x80;
+    m_nUpper = 0xBF;
+}
+
+void CUtf8ToCp1251::BeginSequence(unsigned char byte, COutput& out)
 {
     if (byte >= 0xC2 && byte <= 0xDF)
     {
@@ -144,41 +160,49 @@ void CUtf8ToCp1251::BeginSequence(unsigned char byte, std::string& strOut)
     }
     else
     {
-        EmitCodePoint(kReplacement, strOut);
+        EmitCodePoint(kReplacement, out);
     }
 }
 
 void CUtf8ToCp1251::Feed(std::string_view strPart, std::string& strOut)
 {
-    strOut.reserve(strOut.size() + strPart.size());
+    COutput out(strOut, strPart.size());
+    const auto* const pBytes = reinterpret_cast<const unsigned char*>(strPart.data());
+    const std::size_t n = strPart.size();
     std::size_t i = 0;
-    while (i < strPart.size())
+    while (i < n)
     {
-        const auto byte = static_cast<unsigned char>(strPart[i]);
         if (m_nNeeded == 0)
         {
-            if (byte < 0x80)
+            // Most of a page is ASCII, and most of the rest two-byte letters: both without the state machine.
+            std::uint64_t nWord;
+            if (i + sizeof nWord <= n &&
+                (std::memcpy(&nWord, pBytes + i, sizeof nWord), (nWord & kHighBits) == 0))
             {
-                // Most of a page is ASCII: copy the whole run at once.
-                std::size_t nEnd = i + 1;
-                while (nEnd < strPart.size() && static_cast<unsigned char>(strPart[nEnd]) < 0x80)
-                    ++nEnd;
-                strOut.append(strPart.data() + i, nEnd - i);
-                i = nEnd;
+                out.Put(strPart.substr(i, sizeof nWord));
+                i += sizeof nWord;
                 continue;
             }
-            BeginSequence(byte, strOut);
-            ++i;
+            if (pBytes[i] < 0x80)
+            {
+                out.Put(static_cast<char>(pBytes[i++]));
+                continue;
+            }
+            if (pBytes[i] >= 0xC2 && pBytes[i] <= 0xDF && i + 1 < n && (pBytes[i + 1] & 0xC0) == 0x80)
+            {
+                EmitCodePoint((char32_t{pBytes[i] & 0x1Fu} << 6) | (pBytes[i + 1] & 0x3Fu), out);
+                i += 2;
+                continue;
+            }
+            BeginSequence(pBytes[i++], out);
             continue;
         }
+        const unsigned char byte = pBytes[i];
         if (byte < m_nLower || byte > m_nUpper)
         {
             // The broken sequence is one '?'; this byte starts afresh.
-            m_nCodePoint = 0;
-            m_nNeeded = m_nSeen = 0;
-            m_nLower = 0x80;
-            m_nUpper = 0xBF;
-            EmitCodePoint(kReplacement, strOut);
+            ResetSequence();
+            EmitCodePoint(kReplacement, out);
             continue;
         }
         m_nLower = 0x80;
@@ -188,21 +212,18 @@ void CUtf8ToCp1251::Feed(std::string_view strPart, std::string& strOut)
         if (++m_nSeen == m_nNeeded)
         {
             const char32_t cp = m_nCodePoint;
-            m_nCodePoint = 0;
-            m_nNeeded = m_nSeen = 0;
-            EmitCodePoint(cp, strOut);
+            ResetSequence();
+            EmitCodePoint(cp, out);
         }
     }
 }
 
 void CUtf8ToCp1251::Finish(std::string& strOut)
 {
+    COutput out(strOut, 1);
     if (m_nNeeded != 0)
-        EmitCodePoint(kReplacement, strOut);
-    m_nCodePoint = 0;
-    m_nNeeded = m_nSeen = 0;
-    m_nLower = 0x80;
-    m_nUpper = 0xBF;
+        EmitCodePoint(kReplacement, out);
+    ResetSequence();
 }
 
 std::string Utf8ToCp1251(std::string_view strUtf8)

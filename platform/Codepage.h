@@ -23,8 +23,10 @@ public:
     void Finish(std::string& strOut);
 
 private:
-    void BeginSequence(unsigned char byte, std::string& strOut);
-    void EmitCodePoint(char32_t cp, std::string& strOut);
+    class COutput;
+    void BeginSequence(unsigned char byte, COutput& out);
+    void EmitCodePoint(char32_t cp, COutput& out);
+    void ResetSequence();
 
     struct CTransliterator;
     std::unique_ptr<CTransliterator> m_pTranslit; // opened on the first character outside the table

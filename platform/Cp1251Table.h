@@ -35,6 +35,18 @@ constexpr std::array<CodeToByte, 128> MakeReverseTable()
 
 inline constexpr auto kReverse = MakeReverseTable();
 
+// Direct lookup for the code points of two-byte UTF-8, where Cyrillic lies; 0 where the code page has none.
+constexpr std::array<unsigned char, 0x800> MakeTwoByteTable()
+{
+    std::array<unsigned char, 0x800> table{};
+    for (std::size_t i = 0; i < kCp1251UpperHalf.size(); ++i)
+        if (kCp1251UpperHalf[i] < table.size())
+            table[kCp1251UpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
+    return table;
+}
+
+inline constexpr auto kTwoByte = MakeTwoByteTable();
+
 } // namespace cp1251_detail
 
 // The Windows-1251 byte of a code point, or -1 when the code page lacks it.
@@ -42,6 +54,8 @@ constexpr int EncodeCp1251(char32_t cp)
 {
     if (cp < 0x80)
         return static_cast<int>(cp);
+    if (cp < cp1251_detail::kTwoByte.size())
+        return cp1251_detail::kTwoByte[cp] != 0 ? cp1251_detail::kTwoByte[cp] : -1;
     if (cp > 0xFFFF)
         return -1;
     using cp1251_detail::kReverse;
