@@ -1,0 +1,7 @@
+#include "app/TarvikApp.h"
+
+int main(int argc, char** argv)
+{
+    CTarvikApp app(argc, argv);
+    return app.Run();
+}
