@@ -13,6 +13,7 @@ namespace
 // Below Tarvik's own priority, so that a download never slows the window down.
 constexpr int kNiceIncrement = 10;
 constexpr qint64 kReadSize = 4095;
+constexpr int kReapMilliseconds = 2000;
 
 QString FromCp1251Path(const std::string& str)
 {
@@ -26,6 +27,9 @@ CToolRunner::CToolRunner(QObject* pParent) : QObject(pParent) {}
 CToolRunner::~CToolRunner()
 {
     Stop();
+    // A killed tool is gone within moments; reap it before its object goes (the window has closed by now).
+    for (QProcess* pKilled : findChildren<QProcess*>())
+        pKilled->waitForFinished(kReapMilliseconds);
 }
 
 void CToolRunner::Start(const std::string& strToolPath, const std::vector<std::string>& toolArgs)

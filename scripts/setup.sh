@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core
     libcurl4-openssl-dev ca-certificates libpcre2-dev
     libgtest-dev libbenchmark-dev
-    rtmpdump nginx libnginx-mod-rtmp
+    rtmpdump nginx libnginx-mod-rtmp ffmpeg
 )
 
 missing=()

@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackPort.h"
 #include "support/ProxyEnvironment.h"
 
 namespace
@@ -23,18 +19,9 @@ const FetchLimits kQuickLimits = []
     return limits;
 }();
 
-// A port on 127.0.0.1 that nothing listens on.
 std::string ClosedPortUrl()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/";
 }
 
 class PageRetrievalTest : public testing::Test

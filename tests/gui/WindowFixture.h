@@ -66,6 +66,13 @@ public:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
+    // The real rtmpdump, from Debian's package.
+    void LinkRealTool() const
+    {
+        QDir().mkdir(QStringLiteral("bin"));
+        QFile::link(QStringLiteral("/usr/bin/rtmpdump"), QStringLiteral("bin/rtmpdump"));
+    }
+
     CTarvikDlg& OpenWindow()
     {
         m_pDlg = std::make_unique<CTarvikDlg>();
