@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 
@@ -15,6 +14,7 @@
 #include "app/AboutDlg.h"
 #include "app/DialogUnits.h"
 #include "app/FolderDialog.h"
+#include "app/LogList.h"
 #include "command/CommandLine.h"
 #include "command/OutputFileName.h"
 #include "command/ToolArgs.h"
@@ -77,12 +77,9 @@ void CTarvikDlg::CreateControls()
     m_btnStart->setObjectName(QStringLiteral("IDC_START_BUTTON"));
     m_btnStart->setGeometry(units.Rect(258, 7, 50, 14));
 
-    m_listLog = new QListWidget(this);
+    m_listLog = new CLogList(this);
     m_listLog->setObjectName(QStringLiteral("IDC_LOG_LIST"));
     m_listLog->setGeometry(units.Rect(9, 23, 300, 60));
-    m_listLog->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_listLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_editUrl = new QLineEdit(this);
     m_editUrl->setObjectName(QStringLiteral("IDC_URL_EDIT"));
@@ -165,7 +162,7 @@ int CTarvikDlg::exec()
 void CTarvikDlg::AppendLog(std::string_view strLine)
 {
     const int nIndex = g_nLogLines++;
-    m_listLog->insertItem(nIndex, Cp1251ToQString(strLine));
+    m_listLog->InsertLine(nIndex, strLine);
 }
 
 void CTarvikDlg::OnBnClickedStart()
@@ -252,7 +249,7 @@ void CTarvikDlg::StopTool()
 void CTarvikDlg::OnToolLine(const std::string& strLine)
 {
     AppendLog(strLine);
-    m_listLog->setCurrentRow(g_nLogLines - 1);
+    m_listLog->SetCurrentRow(g_nLogLines - 1);
 }
 
 void CTarvikDlg::OnToolStartFailed(const QString& strError)

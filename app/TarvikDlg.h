@@ -9,8 +9,8 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+class CLogList;
 class CToolRunner;
 
 // Lines written to the message log so far, and so the index of the next one.
@@ -53,7 +53,7 @@ private:
     void OnToolEnded();
 
     QIcon m_hIcon;
-    QListWidget* m_listLog;
+    CLogList* m_listLog;
     QLineEdit* m_editUrl;
     QPushButton* m_btnStart;
     QPushButton* m_btnSpare;

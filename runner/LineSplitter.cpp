@@ -5,7 +5,16 @@
 namespace
 {
 
-constexpr std::string_view kBreaks("\r\n\0", 3);
+bool IsBreak(char c)
+{
+    return c == '\n' || c == '\r' || c == '\0';
+}
+
+// Position of the first line break, or the end; plain comparisons, since find_first_of calls memchr per byte.
+std::size_t FindBreak(std::string_view strText)
+{
+    return static_cast<std::size_t>(std::find_if(strText.begin(), strText.end(), IsBreak) - strText.begin());
+}
 
 bool IsContinuationByte(char c)
 {
@@ -32,7 +41,7 @@ void CLineSplitter::Feed(std::string_view strRead, const LineHandler& onLine)
 {
     while (!strRead.empty())
     {
-        const std::size_t nBreak = std::min(strRead.find_first_of(kBreaks), strRead.size());
+        const std::size_t nBreak = FindBreak(strRead);
         std::string_view strText = strRead.substr(0, nBreak);
         while (m_strPending.size() + strText.size() >= kMaxPending)
         {

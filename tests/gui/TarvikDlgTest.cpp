@@ -90,7 +90,7 @@ void TarvikDlgTest::StartUpLog()
     QCOMPARE(g_bLiveMode, expected.last() == QStringLiteral("Режим Live включён."));
     QCOMPARE(QString::fromStdString(g_strIniPath), fixture.Path() + QStringLiteral("/tarvik.ini"));
     QVERIFY(fixture.m_boxes.isEmpty());
-    QVERIFY(fixture.Log()->selectedItems().isEmpty());
+    QCOMPARE(fixture.Log()->CurrentRow(), -1);
 }
 
 void TarvikDlgTest::StartUpWithoutWorkingDirectory()
@@ -227,10 +227,10 @@ void TarvikDlgTest::ClosePathsStopRunningTool()
     QVERIFY(!dlg.isVisible());
     if (nPid != 0)
     {
-        const int nLines = fixture.Log()->count();
+        const int nLines = fixture.Log()->Count();
         QTRY_VERIFY(!IsRunning(nPid));
         QTest::qWait(150);
-        QCOMPARE(fixture.Log()->count(), nLines);
+        QCOMPARE(fixture.Log()->Count(), nLines);
     }
 }
 
@@ -318,7 +318,7 @@ void TarvikDlgTest::StartCommand()
     CWindowFixture fixture;
     fixture.WriteTool("printf '%s\\n' \"$@\"\n");
     fixture.OpenWindow();
-    const int nStartLines = fixture.Log()->count();
+    const int nStartLines = fixture.Log()->Count();
 
     if (address.isNull())
         address = QString::fromStdString(server.Url("/video/")) + kVideoId + u'/';
@@ -328,10 +328,10 @@ void TarvikDlgTest::StartCommand()
     QTRY_VERIFY(fixture.StartButton()->isEnabled());
     QTRY_COMPARE(fixture.LogLines().mid(nStartLines), lines);
     QCOMPARE(fixture.m_boxes, boxes);
-    QCOMPARE(g_nLogLines, fixture.Log()->count());
+    QCOMPARE(g_nLogLines, fixture.Log()->Count());
     if (lines.size() > 2)
     {
-        QCOMPARE(fixture.Log()->currentRow(), fixture.Log()->count() - 1);
+        QCOMPARE(fixture.Log()->CurrentRow(), fixture.Log()->Count() - 1);
         QVERIFY(QFileInfo(QStringLiteral("download")).isDir());
     }
 }

@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/FolderDialog.h"
+#include "app/LogList.h"
 #include "app/TarvikDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
@@ -85,7 +85,7 @@ public:
     {
         return m_pDlg->findChild<T*>(QString::fromLatin1(szName));
     }
-    QListWidget* Log() const { return Control<QListWidget>("IDC_LOG_LIST"); }
+    CLogList* Log() const { return Control<CLogList>("IDC_LOG_LIST"); }
     QPushButton* StartButton() const { return Control<QPushButton>("IDC_START_BUTTON"); }
     QPushButton* CancelButton() const { return Control<QPushButton>("IDCANCEL"); }
     QLineEdit* UrlEdit() const { return Control<QLineEdit>("IDC_URL_EDIT"); }
@@ -94,8 +94,8 @@ public:
     QStringList LogLines() const
     {
         QStringList lines;
-        for (int i = 0; i < Log()->count(); ++i)
-            lines << Log()->item(i)->text();
+        for (int i = 0; i < Log()->Count(); ++i)
+            lines << Log()->LineText(i);
         return lines;
     }
 

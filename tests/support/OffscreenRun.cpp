@@ -2,12 +2,11 @@
 // "Старт" on its example address, prints each log line as it appears, and saves a picture at the end.
 #include <cstdio>
 
-#include <QAbstractItemModel>
 #include <QApplication>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/LogList.h"
 #include "app/TarvikDlg.h"
 #include "platform/Codepage.h"
 #include "platform/CurlEasy.h"
@@ -29,17 +28,15 @@ int main(int argc, char** argv)
                          { std::printf("[message box] %s\n", Cp1251ToUtf8(str).c_str()); });
 
     CTarvikDlg dlg;
-    auto* pLog = dlg.findChild<QListWidget*>(QStringLiteral("IDC_LOG_LIST"));
+    auto* pLog = dlg.findChild<CLogList*>(QStringLiteral("IDC_LOG_LIST"));
     auto* pStart = dlg.findChild<QPushButton*>(QStringLiteral("IDC_START_BUTTON"));
-    QObject::connect(pLog->model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int nFirst, int nLast)
-                     {
-                         for (int i = nFirst; i <= nLast; ++i)
-                         {
-                             std::printf("%s\n", qPrintable(pLog->item(i)->text()));
-                             std::fflush(stdout);
-                         }
-                     });
+    int nPrinted = 0;
+    const auto printNewLines = [&]
+    {
+        for (; nPrinted < pLog->Count(); ++nPrinted)
+            std::printf("%s\n", Cp1251ToUtf8(pLog->Line(nPrinted)).c_str());
+        std::fflush(stdout);
+    };
     if (!dlg.OnInitDialog())
         return 1;
     dlg.show();
@@ -49,6 +46,7 @@ int main(int argc, char** argv)
     QObject::connect(&poll, &QTimer::timeout,
                      [&]
                      {
+                         printNewLines();
                          if (!bStarted)
                          {
                              bStarted = true;
@@ -57,6 +55,7 @@ int main(int argc, char** argv)
                          }
                          if (!pStart->isEnabled())
                              return;
+                         printNewLines();
                          dlg.grab().save(strPicture);
                          application.quit();
                      });

@@ -2,11 +2,13 @@
 //   w:TEXT   one write of TEXT, with \r \n \0 \\ and \xHH escapes
 //   r:N:C    one write of N copies of the character C
 //   s:MS     a pause of MS milliseconds
+//   l:N:LEN  N numbered lines of LEN bytes each (line break included), written as fast as the pipe takes them
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -53,6 +55,20 @@ void WriteOnce(const std::string& strBytes)
     }
 }
 
+void WriteNumberedLines(std::size_t nLines, std::size_t nLength)
+{
+    std::string strBuffer;
+    for (std::size_t i = 0; i < nLines; ++i)
+    {
+        std::string strLine = std::to_string(i);
+        strLine.resize(nLength - 1, '.');
+        strBuffer += strLine + '\n';
+        if (strBuffer.size() >= 65536)
+            WriteOnce(std::exchange(strBuffer, {}));
+    }
+    WriteOnce(strBuffer);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +85,12 @@ int main(int argc, char** argv)
         {
             const std::size_t nColon = strValue.rfind(':');
             WriteOnce(std::string(std::stoul(std::string(strValue.substr(0, nColon))), strValue[nColon + 1]));
+        }
+        else if (strStep.starts_with("l:"))
+        {
+            const std::size_t nColon = strValue.find(':');
+            WriteNumberedLines(std::stoul(std::string(strValue.substr(0, nColon))),
+                               std::stoul(std::string(strValue.substr(nColon + 1))));
         }
         else if (strStep.starts_with("s:"))
         {
