@@ -254,7 +254,7 @@ void CTarvikDlg::OnToolLine(const std::string& strLine)
 
 void CTarvikDlg::OnToolStartFailed(const QString& strError)
 {
-    ShowMessageBox(QStringToCp1251(strError));
+    ShowLastError(strError);
     m_btnStart->setEnabled(true);
 }
 

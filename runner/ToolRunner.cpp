@@ -6,6 +6,8 @@
 #include <QProcess>
 
 #include "platform/Codepage.h"
+#include "platform/MessageBox.h"
+#include "platform/QtText.h"
 
 namespace
 {
@@ -21,6 +23,11 @@ QString FromCp1251Path(const std::string& str)
 }
 
 } // namespace
+
+void ShowLastError(const QString& strSystemText)
+{
+    ShowMessageBox(QStringToCp1251(strSystemText));
+}
 
 CToolRunner::CToolRunner(QObject* pParent) : QObject(pParent) {}
 

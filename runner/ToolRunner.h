@@ -10,6 +10,9 @@
 
 class QProcess;
 
+// A message box with the system's text for a tool that could not be started.
+void ShowLastError(const QString& strSystemText);
+
 // One download job at a time: rtmpdump run from an argument list (never through a shell) in Tarvik's working
 // directory at a lower priority, its standard output and error merged and relayed line by line.
 class CToolRunner final : public QObject

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void ClosePathsStopRunningTool();
     void StartCommand_data();
     void StartCommand();
+    void MissingToolShowsSystemText();
     void FolderChooser();
     void SavesPicture();
 };
@@ -334,6 +335,20 @@ void TarvikDlgTest::StartCommand()
         QCOMPARE(fixture.Log()->CurrentRow(), fixture.Log()->Count() - 1);
         QVERIFY(QFileInfo(QStringLiteral("download")).isDir());
     }
+}
+
+void TarvikDlgTest::MissingToolShowsSystemText()
+{
+    CWindowFixture fixture;
+    CTarvikDlg& dlg = fixture.OpenWindow();
+    const int nLines = fixture.Log()->Count();
+    dlg.StartTool({"--rtmp", "x"});
+    QVERIFY(!fixture.StartButton()->isEnabled());
+    QTRY_VERIFY(fixture.StartButton()->isEnabled());
+    QCOMPARE(fixture.m_boxes.size(), 1);
+    QVERIFY2(fixture.m_boxes[0].contains(QStringLiteral("No such file or directory")),
+             qPrintable(fixture.m_boxes[0]));
+    QCOMPARE(fixture.Log()->Count(), nLines);
 }
 
 void TarvikDlgTest::FolderChooser()
