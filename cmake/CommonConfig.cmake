@@ -10,7 +10,11 @@ target_compile_definitions(tarvik_common INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_KEYWORDS)
 
-if(TARVIK_SANITIZE)
+if(TARVIK_FUZZ)
+    target_compile_options(tarvik_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(tarvik_common INTERFACE -fsanitize=address,undefined)
+elseif(TARVIK_SANITIZE)
     target_compile_options(tarvik_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined)
     target_link_options(tarvik_common INTERFACE -fsanitize=address,undefined)
