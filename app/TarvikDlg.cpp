@@ -35,7 +35,7 @@ int g_nLogLines = 0;
 namespace
 {
 
-// A folder path of this many characters or more gets no separator appended (the design's 260-byte buffer).
+// A folder path this long gets no separator appended: with it the path would no longer fit 260 bytes.
 constexpr std::size_t kMaxFolderLength = 259;
 constexpr char kToolPath[] = "bin/rtmpdump";
 

@@ -11,7 +11,7 @@ struct CMatchDataDeleter
     void operator()(pcre2_match_data* pData) const { pcre2_match_data_free(pData); }
 };
 
-// The design's capture vector of 30 integers holds ten pairs.
+// Room for ten capture groups, more than any pattern here has.
 constexpr uint32_t kCapturePairs = 10;
 
 } // namespace

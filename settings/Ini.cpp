@@ -13,7 +13,7 @@ namespace
 {
 
 constexpr std::string_view kSection = "main";
-// The design's 300-character buffer, its terminator included.
+// A value is read into 300 bytes, its terminator included.
 constexpr std::size_t kMaxValueLength = 299;
 
 std::string_view Trim(std::string_view str)
