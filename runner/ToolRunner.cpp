@@ -1,5 +1,7 @@
 #include "runner/ToolRunner.h"
 
+#include <functional>
+
 #include <sys/resource.h>
 
 #include <QDir>
@@ -16,11 +18,6 @@ namespace
 constexpr int kNiceIncrement = 10;
 constexpr qint64 kReadSize = 4095;
 constexpr int kReapMilliseconds = 2000;
-
-QString FromCp1251Path(const std::string& str)
-{
-    return QString::fromStdString(Cp1251ToUtf8(str));
-}
 
 } // namespace
 
@@ -44,7 +41,7 @@ void CToolRunner::Start(const std::string& strToolPath, const std::vector<std::s
     m_splitter = {};
     QStringList args;
     for (const auto& strArg : toolArgs)
-        args << FromCp1251Path(strArg);
+        args << Cp1251ToQString(strArg);
 
     m_pProcess = new QProcess(this);
     m_pProcess->setProcessChannelMode(QProcess::MergedChannels);
@@ -55,7 +52,7 @@ void CToolRunner::Start(const std::string& strToolPath, const std::vector<std::s
     connect(m_pProcess, &QProcess::finished, this, &CToolRunner::OnFinished);
     connect(m_pProcess, &QProcess::errorOccurred, this, &CToolRunner::OnErrorOccurred);
     // An absolute program path: QProcess then neither searches PATH nor depends on the child's directory.
-    m_pProcess->start(QDir::current().absoluteFilePath(FromCp1251Path(strToolPath)), args);
+    m_pProcess->start(QDir::current().absoluteFilePath(Cp1251ToQString(strToolPath)), args);
 }
 
 void CToolRunner::Stop()
@@ -81,14 +78,19 @@ void CToolRunner::ReadAvailable()
     while (m_pProcess && (nRead = m_pProcess->read(buffer, kReadSize)) > 0)
     {
         m_splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(nRead)),
-                        [this](std::string_view strLine) { Q_EMIT LineRead(Utf8ToCp1251(strLine)); });
+                        std::bind_front(&CToolRunner::RelayLine, this));
     }
+}
+
+void CToolRunner::RelayLine(std::string_view strLine)
+{
+    Q_EMIT LineRead(Utf8ToCp1251(strLine));
 }
 
 void CToolRunner::OnFinished()
 {
     ReadAvailable();
-    m_splitter.Flush([this](std::string_view strLine) { Q_EMIT LineRead(Utf8ToCp1251(strLine)); });
+    m_splitter.Flush(std::bind_front(&CToolRunner::RelayLine, this));
     ReleaseProcess();
     Q_EMIT Ended();
 }

@@ -43,6 +43,7 @@ private:
     void OnFinished();
     void OnErrorOccurred();
     void ReadAvailable();
+    void RelayLine(std::string_view strLine);
     void ReleaseProcess();
 
     QProcess* m_pProcess = nullptr; // the running tool; a child of this object
