@@ -117,7 +117,9 @@ void TarvikDlgTest::ControlsFocusAndTabOrder()
     QCOMPARE(fixture.StartButton()->text(), QStringLiteral("Старт"));
     QCOMPARE(fixture.CancelButton()->text(), QStringLiteral("Выход"));
     QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
-    QVERIFY(!dlg.windowIcon().isNull());
+    for (const int nSize : {16, 32, 48})
+        QVERIFY(!dlg.windowIcon().pixmap(nSize).isNull());
+    QVERIFY(!fixture.FolderIcon()->pixmap().isNull());
     QVERIFY(!fixture.Control<QPushButton>("IDC_SPARE_BUTTON")->isVisible());
     QCOMPARE(dlg.focusWidget(), fixture.CancelButton());
 
