@@ -10,7 +10,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core
     libcurl4-openssl-dev ca-certificates libpcre2-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev
     rtmpdump nginx libnginx-mod-rtmp ffmpeg
 )
 
