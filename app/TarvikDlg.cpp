@@ -1,6 +1,7 @@
 #include "app/TarvikDlg.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <QContextMenuEvent>
