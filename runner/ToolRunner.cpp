@@ -48,7 +48,7 @@ void CToolRunner::Start(const std::string& strToolPath, const std::vector<std::s
     m_pProcess->setWorkingDirectory(QDir::currentPath());
     m_pProcess->setChildProcessModifier(
         [] { ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + kNiceIncrement); });
-    connect(m_pProcess, &QProcess::readyReadStandardOutput, this, &CToolRunner::OnReadyRead);
+    connect(m_pProcess, &QProcess::readyReadStandardOutput, this, &CToolRunner::ReadAvailable);
     connect(m_pProcess, &QProcess::finished, this, &CToolRunner::OnFinished);
     connect(m_pProcess, &QProcess::errorOccurred, this, &CToolRunner::OnErrorOccurred);
     // An absolute program path: QProcess then neither searches PATH nor depends on the child's directory.
@@ -64,11 +64,6 @@ void CToolRunner::Stop()
     m_pProcess->disconnect(this);
     m_pProcess->kill();
     m_pProcess = nullptr;
-}
-
-void CToolRunner::OnReadyRead()
-{
-    ReadAvailable();
 }
 
 void CToolRunner::ReadAvailable()

@@ -39,7 +39,6 @@ Q_SIGNALS:
     void Ended();
 
 private:
-    void OnReadyRead();
     void OnFinished();
     void OnErrorOccurred();
     void ReadAvailable();

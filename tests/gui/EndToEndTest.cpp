@@ -39,6 +39,13 @@ int CountVideoFrames(const QString& strFile)
 
 const QString kClipFolder = QStringLiteral(TARVIK_CLIP_FOLDER);
 
+// Where Tarvik saves the stand-in's video: the default save folder and the name made from its title.
+QString DownloadedFile()
+{
+    return QStringLiteral("download/") +
+           Cp1251ToQString(BuildOutputFileName(Utf8ToCp1251(CStandInService::kTitle), ""));
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -70,10 +77,8 @@ void EndToEndTest::DownloadsSampleClip()
     QVERIFY2(lines.last().startsWith(QStringLiteral("Download")), qPrintable(lines.join(u'\n')));
     QVERIFY(fixture.m_boxes.isEmpty());
 
-    const QString strName = Cp1251ToQString(BuildOutputFileName(Utf8ToCp1251(CStandInService::kTitle), ""));
-    QCOMPARE(strName, QStringLiteral("Прогулка_по_парку_весна_amp_лето.flv"));
-    QCOMPARE(CountVideoFrames(QStringLiteral("download/") + strName),
-             CountVideoFrames(kClipFolder + QStringLiteral("/clip.flv")));
+    QCOMPARE(DownloadedFile(), QStringLiteral("download/Прогулка_по_парку_весна_amp_лето.flv"));
+    QCOMPARE(CountVideoFrames(DownloadedFile()), CountVideoFrames(kClipFolder + QStringLiteral("/clip.flv")));
 }
 
 void EndToEndTest::DownloadsLiveStream()
@@ -99,10 +104,8 @@ void EndToEndTest::DownloadsLiveStream()
                      QString::fromStdString(service.RtmpUrl("live/mp4live"))});
     QVERIFY(publisher.waitForFinished(30000));
 
-    const QString strFile = QStringLiteral("download/") +
-                            Cp1251ToQString(BuildOutputFileName(Utf8ToCp1251(CStandInService::kTitle), ""));
-    QTRY_VERIFY2_WITH_TIMEOUT(CountVideoFrames(strFile) >= 50, qPrintable(fixture.LogLines().join(u'\n')),
-                              10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(CountVideoFrames(DownloadedFile()) >= 50,
+                              qPrintable(fixture.LogLines().join(u'\n')), 10000);
     QVERIFY(!fixture.StartButton()->isEnabled());
     QTest::mouseClick(fixture.CancelButton(), Qt::LeftButton);
     QVERIFY(!fixture.StartButton()->window()->isVisible());
